@@ -105,6 +105,8 @@ void MarkMonitorEntries(const Kit& kit, std::uint8_t* marks);
 const MonitorEntry* FindMonitorEntry(const Kit& kit, std::uint16_t address);
 
 // Performs the routine at cpu.PC, if it is an entry point, and returns from
-// it as its RET would (popping the return address). The routine's own
-// instructions and T-states are not counted.
+// it as its RET would (popping the return address). The registers and flags
+// the entry's row says the routine changes take the values the row says it
+// leaves (its result, a key in A, wins). The routine's own instructions and
+// T-states are not counted.
 MonitorEvent ServeMonitor(Kit& kit, CpuState& cpu);
