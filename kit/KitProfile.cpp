@@ -77,7 +77,7 @@ constexpr MonitorEntry _Dyna85Entries[] = {
     {"MODIAD", 0x0362, MonitorService::ShowAddressHL, 0, _ChangesAll, _AfterAddressField, "lab-collection-dyna-als"},
     {"MODIDT", 0x036E, MonitorService::ShowDataField, 0, _ChangesAll, _AfterDataField, "lab-collection-dyna-als, lab-collection"},
     {"RDKBD", 0x02E7, MonitorService::ReadKey, 0, _ReadKeyChanges, _AfterReadKey, "lab-collection-dyna-als"},
-    {"RST 5", 0x0028, MonitorService::ReturnToMonitor, 0, 0, _Nothing, "unconfirmed"},
+    {"RST 1", 0x0008, MonitorService::ReturnToMonitor, 0, 0, _Nothing, "lab-collection-dyna-als, lab-collection"},
 };
 constexpr KitKey _Dyna85Keys[] = {
     {"EXEC", 0x10, 0x10}, {"NEXT", 0x11, 0x11}, {"GO", 0x12, 0x12},
@@ -106,7 +106,7 @@ constexpr KitProfile _Profiles[] = {
     {"sdk85", "Intel SDK-85 System Design Kit", "SDK-85 System Design Kit User's Manual", 3072000, _Sdk85Rom, _Sdk85Ram,
      _Sdk85Chips, _Sdk85Entries, _Sdk85Keys, _SegmentsSdk85, 0xFF, {0, 1, 2, 3}, {4, 5}, "RST 1", "VECT", InterruptSource::Rst75},
     {"dyna85", "Dynalog Microfriend Dyna-85", "Microfriend Dyna-85 User's Manual", 3072000, _Dyna85Rom, _Dyna85Ram,
-     _Dyna85Chips, _Dyna85Entries, _Dyna85Keys, _SegmentsAbcdefg, 0x00, {0, 1, 2, 3}, {4, 5}, "RST 5", "VI", InterruptSource::Rst75},
+     _Dyna85Chips, _Dyna85Entries, _Dyna85Keys, _SegmentsAbcdefg, 0x00, {0, 1, 2, 3}, {4, 5}, "RST 1", "VI", InterruptSource::Rst75},
     {"als85", "ALS 8085 trainer", "none found", 3072000, _AlsRom, _AlsRam, _AlsChips, _AlsEntries, _Sdk85Keys,
      _SegmentsAbcdefg, 0x00, {0, 1, 2, 3}, {4, 5}, "RST 1", nullptr, InterruptSource::Rst75},
 };
