@@ -11,6 +11,8 @@
 ; MOV 4, CALL 18: step 6, T 64.
 ; expect-stdout: display:      FF   (step 6, T-state 64)
 ; expect-no-stdout: display:      05
+; The run warns of the read, on its line.
+; expect-stderr: Run8085: warning: the instruction at 200AH (clobbered-register.asm:22) reads B, which the monitor's UPDDT+3 changed before it
 ; expect-stderr: Run8085: note: returned to the monitor (RST 1)
         ORG 2000H
         LXI SP, 20C0H
