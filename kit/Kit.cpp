@@ -67,6 +67,41 @@ void ShowHex(Kit& kit, const int* positions, int count, std::uint16_t value)
     }
 }
 
+// The registers a service reads as its input.
+std::uint8_t ReadsOf(MonitorService service)
+{
+    switch (service) {
+    case MonitorService::ShowDataField: return _ChangesA;
+    case MonitorService::ShowAddressField: return _ChangesD | _ChangesE;
+    case MonitorService::ShowAddressHL: return _ChangesH | _ChangesL;
+    default: return 0;
+    }
+}
+
+// The registers the routine changes take the values its row says it leaves,
+// and the watch notes them (all but result, which the routine returns).
+void LeaveRegisters(Kit& kit, const MonitorEntry& entry, CpuState& cpu, std::uint8_t result = 0)
+{
+    ChangedRegisterWatch& watch = kit.Watch;
+    const std::uint8_t read = watch.Changed & ReadsOf(entry.Service);
+    if (read != 0 && !watch.Found) {
+        const std::uint16_t back = static_cast<std::uint16_t>(cpu.Memory[cpu.SP] | (cpu.Memory[static_cast<std::uint16_t>(cpu.SP + 1)] << 8));
+        watch.Found = true;
+        watch.ReadAt = static_cast<std::uint16_t>(back - 3); // the CALL
+        watch.ReadRegister = static_cast<std::uint8_t>(read & -read);
+        watch.ReadAfter = watch.Entry;
+    }
+    watch.Changed = static_cast<std::uint8_t>(((watch.Changed & ~read) | entry.Changes) & ~result);
+    if (entry.Changes != 0)
+        watch.Entry = entry.Name;
+    const LeftRegisters& left = entry.Leaves;
+    std::uint8_t* const registers[8] = {&cpu.A, &cpu.B, &cpu.C, &cpu.D, &cpu.E, &cpu.H, &cpu.L, &cpu.F};
+    const std::uint8_t values[8] = {left.A, left.B, left.C, left.D, left.E, left.H, left.L, left.F};
+    for (int i = 0; i < 8; ++i)
+        if (entry.Changes & (1u << i))
+            *registers[i] = values[i];
+}
+
 void Return(CpuState& cpu)
 {
     cpu.PC = static_cast<std::uint16_t>(cpu.Memory[cpu.SP] | (cpu.Memory[static_cast<std::uint16_t>(cpu.SP + 1)] << 8));
@@ -295,10 +330,18 @@ MonitorEvent ServeMonitor(Kit& kit, CpuState& cpu)
         ShowHex(kit, kit.Profile->AddressDigits, 4, static_cast<std::uint16_t>((cpu.D << 8) | cpu.E));
         break;
     case MonitorService::ShowDataAt: ShowHex(kit, kit.Profile->DataDigits, 2, cpu.Memory[entry->Operand]); break;
+    case MonitorService::ShowAddressHL:
+        ShowHex(kit, kit.Profile->AddressDigits, 4, static_cast<std::uint16_t>((cpu.H << 8) | cpu.L));
+        break;
     case MonitorService::ShowAddressAt:
         ShowHex(kit, kit.Profile->AddressDigits, 4,
                 static_cast<std::uint16_t>(cpu.Memory[entry->Operand] |
                                            (cpu.Memory[static_cast<std::uint16_t>(entry->Operand + 1)] << 8)));
+        break;
+    case MonitorService::ShowAddressAtHighFirst:
+        ShowHex(kit, kit.Profile->AddressDigits, 4,
+                static_cast<std::uint16_t>((cpu.Memory[entry->Operand] << 8) |
+                                           cpu.Memory[static_cast<std::uint16_t>(entry->Operand + 1)]));
         break;
     case MonitorService::ClearDisplay: {
         Chip8279* display = FindKitDisplay(kit);
@@ -316,14 +359,18 @@ MonitorEvent ServeMonitor(Kit& kit, CpuState& cpu)
             return MonitorEvent::WaitingKey;
         Write8279(*display, 1, 0x40); // read FIFO, as the routine does
         const std::uint8_t code = Read8279(*display, 0);
-        cpu.A = code; // a hex key gives its own value
+        std::uint8_t value = code; // a hex key gives its own value
         for (const auto& key : kit.Profile->Keys)
             if (key.Code == code)
-                cpu.A = key.Value;
-        break;
+                value = key.Value;
+        LeaveRegisters(kit, *entry, cpu, _ChangesA);
+        cpu.A = value;
+        Return(cpu);
+        return MonitorEvent::Served;
     }
     case MonitorService::ReturnToMonitor: return MonitorEvent::Returned;
     }
+    LeaveRegisters(kit, *entry, cpu);
     Return(cpu);
     return MonitorEvent::Served;
 }

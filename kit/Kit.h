@@ -21,6 +21,7 @@
 #include "Cpu.h"
 #include "Device.h"
 #include "KitProfile.h"
+#include "RegisterUse.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,7 @@ struct Kit {
     std::uint8_t PageOffset[256];  // the register that page reaches
     std::uint64_t States = 0;      // T-states the kit has been clocked
     bool VectorKeyPressed = false; // the profile's VectorKey, until DriveKitInterrupts raises its line
+    ChangedRegisterWatch Watch;    // registers the monitor's routines changed, and the first read of one
 };
 
 enum class KitAccess : std::uint8_t {
@@ -105,6 +107,18 @@ void MarkMonitorEntries(const Kit& kit, std::uint8_t* marks);
 const MonitorEntry* FindMonitorEntry(const Kit& kit, std::uint16_t address);
 
 // Performs the routine at cpu.PC, if it is an entry point, and returns from
-// it as its RET would (popping the return address). The routine's own
-// instructions and T-states are not counted.
+// it as its RET would (popping the return address). The registers and flags
+// the entry's row says the routine changes take the values the row says it
+// leaves (its result, a key in A, wins). The routine's own instructions and
+// T-states are not counted.
 MonitorEvent ServeMonitor(Kit& kit, CpuState& cpu);
+
+// Before the instruction at cpu.PC runs: notes in kit.Watch the first read
+// of a register a monitor routine changed and the program has not written
+// since (a routine's own inputs, A for 036EH, count as read by its CALL).
+// Costs one test while no routine has changed anything.
+inline void WatchKitRegisters(Kit& kit, const CpuState& cpu)
+{
+    if (kit.Watch.Changed != 0)
+        WatchRegisterUse(kit.Watch, cpu.Model, cpu.Memory[cpu.PC], cpu.PC);
+}

@@ -28,14 +28,32 @@ constexpr ChipPlacement _Sdk85Chips[] = {
     {"8155", DeviceKind::I8155, false, 0x20, 1, 0x20, 1, 0, InterruptSource::Trap, "sdk85-listing 93, 112, 132-135, 190-192"},
     {"8155 (expansion)", DeviceKind::I8155, false, 0x28, 1, 0x28, 1, -1, InterruptSource::Trap, "unconfirmed"},
 };
+// What the SDK-85's display and key routines leave in the registers they
+// change (sdk85-listing 831-893, 709-735): the display routines end in
+// OUTPT's loop, which runs C down to 0 (setting Z and P, CY clear from its
+// last ADD), leaves B one less than the dot flag (FFH after B = 0), D the
+// page of the segment table (03H) and E an entry of it, A the last byte
+// sent to the display, and HL just past the digits it showed (the buffer at
+// 20F9H). Where the value depends on the digits shown, the row holds what
+// a last digit 0 leaves (E = 84H, A = 0CH). RDKBD leaves HL at its input
+// buffer (20FEH) and the flags of its ORA A, here those of a nonzero key
+// with odd parity (all clear).
+constexpr LeftRegisters _AfterDataField = {0x0C, 0xFF, 0x00, 0x03, 0x84, 0x20, 0xFB, 0x44};
+constexpr LeftRegisters _AfterAddressField = {0x0C, 0xFF, 0x00, 0x03, 0x84, 0x20, 0xFD, 0x44};
+constexpr LeftRegisters _AfterClear = {0xFF, 0xFF, 0x00, 0x03, 0x99, 0x03, 0x9E, 0x44};
+constexpr LeftRegisters _AfterReadKey = {0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0xFE, 0x00};
+constexpr std::uint8_t _ReadKeyChanges = _ChangesA | _ChangesH | _ChangesL | _ChangesFlags;
+constexpr LeftRegisters _Nothing = {};
+
 constexpr MonitorEntry _Sdk85Entries[] = {
-    {"CLEAR", 0x01D7, MonitorService::ClearDisplay, 0, "not listed; A, B, C, D, E, H, L and flags through OUTPT", "sdk85-listing 516-536, 815-822"},
-    {"RDKBD", 0x02E7, MonitorService::ReadKey, 0, "A, H, L and flags; returns with interrupts disabled", "sdk85-listing 869-893"},
-    {"UPDAD", 0x035F, MonitorService::ShowAddressAt, 0x20F6, "A, B, C, D, E, H, L and flags", "sdk85-listing 1055-1072, 586-593"},
-    {"UPDAD+4", 0x0363, MonitorService::ShowAddressField, 0, "A, B, C, D, E, H, L and flags", "sdk85-listing 1055-1072"},
-    {"UPDDT", 0x036B, MonitorService::ShowDataAt, 0x20F8, "A, B, C, D, E, H, L and flags", "sdk85-listing 1076-1093, 586-593"},
-    {"UPDDT+3", 0x036E, MonitorService::ShowDataField, 0, "A, B, C, D, E, H, L and flags", "sdk85-listing 1076-1093"},
-    {"RST 1", 0x0008, MonitorService::ReturnToMonitor, 0, "", "sdk85-listing 171-188"},
+    {"CLEAR", 0x01D7, MonitorService::ClearDisplay, 0, _ChangesAll, _AfterClear, "sdk85-listing 516-536, 815-822"},
+    {"RDKBD", 0x02E7, MonitorService::ReadKey, 0, _ReadKeyChanges, _AfterReadKey, "sdk85-listing 869-893"},
+    {"UPDAD", 0x035F, MonitorService::ShowAddressAt, 0x20F6, _ChangesAll, _AfterAddressField, "sdk85-listing 1055-1072, 586-593"},
+    {"UPDAD+3", 0x0362, MonitorService::ShowAddressHL, 0, _ChangesAll, _AfterAddressField, "sdk85-listing 1064-1067"},
+    {"UPDAD+4", 0x0363, MonitorService::ShowAddressField, 0, _ChangesAll, _AfterAddressField, "sdk85-listing 1055-1072"},
+    {"UPDDT", 0x036B, MonitorService::ShowDataAt, 0x20F8, _ChangesAll, _AfterDataField, "sdk85-listing 1076-1093, 586-593"},
+    {"UPDDT+3", 0x036E, MonitorService::ShowDataField, 0, _ChangesAll, _AfterDataField, "sdk85-listing 1076-1093"},
+    {"RST 1", 0x0008, MonitorService::ReturnToMonitor, 0, 0, _Nothing, "sdk85-listing 171-188"},
 };
 constexpr KitKey _Sdk85Keys[] = {
     {"EXEC", 0x10, 0x10}, {"NEXT", 0x11, 0x11}, {"GO", 0x12, 0x12},
@@ -44,17 +62,22 @@ constexpr KitKey _Sdk85Keys[] = {
 
 // --- Dynalog Microfriend Dyna-85 ------------------------------------------
 constexpr MemoryRange _Dyna85Rom[] = {{0x0000, 0x1FFF}};
-constexpr MemoryRange _Dyna85Ram[] = {{0x2000, 0x3FFF}};
+constexpr MemoryRange _Dyna85Ram[] = {{0x2000, 0x3FFF}, {0xC000, 0xFFFF}};
 constexpr ChipPlacement _Dyna85Chips[] = {
     {"8279", DeviceKind::I8279, false, 0x40, 1, -1, 0, -1, InterruptSource::Rst55, "unconfirmed"},
     {"8255", DeviceKind::I8255, false, 0x00, 1, -1, 0, -1, InterruptSource::Rst55, "unconfirmed"},
     {"8253", DeviceKind::I8253, false, 0x10, 1, -1, 2, -1, InterruptSource::Rst65, "unconfirmed"},
     {"8251", DeviceKind::I8251, false, 0x20, 1, -1, 20, -1, InterruptSource::Rst65, "unconfirmed"},
 };
+// The Dyna-85's entry points sit where the SDK-85's listing has the same
+// work (0362H: UPDAD's XCHG, so HL is shown; 036EH: UPDDT's MOV D,A; 02E7H:
+// RDKBD), so the rows take the SDK-85's changes and values; its manual's
+// own list was not seen (docs/kits.md).
 constexpr MonitorEntry _Dyna85Entries[] = {
-    {"MODIDT", 0x036E, MonitorService::ShowDataField, 0, "A and flags", "lab-collection"},
-    {"RDKBD", 0x02E7, MonitorService::ReadKey, 0, "not known", "unconfirmed"},
-    {"RST 5", 0x0028, MonitorService::ReturnToMonitor, 0, "", "unconfirmed"},
+    {"MODIAD", 0x0362, MonitorService::ShowAddressHL, 0, _ChangesAll, _AfterAddressField, "lab-collection-dyna-als"},
+    {"MODIDT", 0x036E, MonitorService::ShowDataField, 0, _ChangesAll, _AfterDataField, "lab-collection-dyna-als, lab-collection"},
+    {"RDKBD", 0x02E7, MonitorService::ReadKey, 0, _ReadKeyChanges, _AfterReadKey, "lab-collection-dyna-als"},
+    {"RST 1", 0x0008, MonitorService::ReturnToMonitor, 0, 0, _Nothing, "lab-collection-dyna-als, lab-collection"},
 };
 constexpr KitKey _Dyna85Keys[] = {
     {"EXEC", 0x10, 0x10}, {"NEXT", 0x11, 0x11}, {"GO", 0x12, 0x12},
@@ -69,16 +92,21 @@ constexpr ChipPlacement _AlsChips[] = {
     {"8255", DeviceKind::I8255, false, 0x00, 1, -1, 0, -1, InterruptSource::Rst55, "unconfirmed"},
     {"8253", DeviceKind::I8253, false, 0x10, 1, -1, 2, -1, InterruptSource::Rst65, "unconfirmed"},
 };
+// The ALS board's routines: addresses from lab-collection-dyna-als; what
+// they change is not known, so the rows take the SDK-85's (docs/kits.md).
 constexpr MonitorEntry _AlsEntries[] = {
-    {"RDKBD", 0x02E7, MonitorService::ReadKey, 0, "not known", "lab-collection"},
-    {"RST 1", 0x0008, MonitorService::ReturnToMonitor, 0, "", "lab-collection"},
+    {"RDKBD", 0x0634, MonitorService::ReadKey, 0, _ReadKeyChanges, _AfterReadKey, "lab-collection-dyna-als"},
+    {"UPDAD", 0x06BC, MonitorService::ShowAddressAtHighFirst, 0xFFF7, _ChangesAll, _AfterAddressField, "lab-collection-dyna-als"},
+    {"UPDDT", 0x06D3, MonitorService::ShowDataAt, 0xFFF9, _ChangesAll, _AfterDataField, "lab-collection-dyna-als"},
+    {"UPDDT (06D6H)", 0x06D6, MonitorService::ShowDataAt, 0xFFF9, _ChangesAll, _AfterDataField, "lab-collection-dyna-als"},
+    {"RST 1", 0x0008, MonitorService::ReturnToMonitor, 0, 0, _Nothing, "lab-collection-dyna-als"},
 };
 
 constexpr KitProfile _Profiles[] = {
     {"sdk85", "Intel SDK-85 System Design Kit", "SDK-85 System Design Kit User's Manual", 3072000, _Sdk85Rom, _Sdk85Ram,
      _Sdk85Chips, _Sdk85Entries, _Sdk85Keys, _SegmentsSdk85, 0xFF, {0, 1, 2, 3}, {4, 5}, "RST 1", "VECT", InterruptSource::Rst75},
     {"dyna85", "Dynalog Microfriend Dyna-85", "Microfriend Dyna-85 User's Manual", 3072000, _Dyna85Rom, _Dyna85Ram,
-     _Dyna85Chips, _Dyna85Entries, _Dyna85Keys, _SegmentsAbcdefg, 0x00, {0, 1, 2, 3}, {4, 5}, "RST 5", "VI", InterruptSource::Rst75},
+     _Dyna85Chips, _Dyna85Entries, _Dyna85Keys, _SegmentsAbcdefg, 0x00, {0, 1, 2, 3}, {4, 5}, "RST 1", "VI", InterruptSource::Rst75},
     {"als85", "ALS 8085 trainer", "none found", 3072000, _AlsRom, _AlsRam, _AlsChips, _AlsEntries, _Sdk85Keys,
      _SegmentsAbcdefg, 0x00, {0, 1, 2, 3}, {4, 5}, "RST 1", nullptr, InterruptSource::Rst75},
 };

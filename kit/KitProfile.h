@@ -38,11 +38,32 @@ struct ChipPlacement {
 enum class MonitorService : std::uint8_t {
     ShowDataField,    // A on the two data digits
     ShowAddressField, // DE on the four address digits
+    ShowAddressHL,    // HL on the four address digits
     ShowDataAt,       // the byte at Operand on the data digits
     ShowAddressAt,    // the word at Operand (low byte first) on the address digits
+    ShowAddressAtHighFirst, // the bytes at Operand and Operand + 1, in that order, on the address digits
     ReadKey,          // waits for a key; its value in A
     ClearDisplay,     // all six digits blank
     ReturnToMonitor,  // the program has ended
+};
+
+// The registers a monitor routine changes, as bits of MonitorEntry::Changes.
+enum : std::uint8_t {
+    _ChangesA = 1 << 0,
+    _ChangesB = 1 << 1,
+    _ChangesC = 1 << 2,
+    _ChangesD = 1 << 3,
+    _ChangesE = 1 << 4,
+    _ChangesH = 1 << 5,
+    _ChangesL = 1 << 6,
+    _ChangesFlags = 1 << 7,
+    _ChangesAll = 0xFF,
+};
+
+// What a routine leaves in the registers it changes (docs/kits.md says why
+// each value). F is the flag byte as CpuState keeps it.
+struct LeftRegisters {
+    std::uint8_t A, B, C, D, E, H, L, F;
 };
 
 struct MonitorEntry {
@@ -50,7 +71,8 @@ struct MonitorEntry {
     std::uint16_t Address;
     MonitorService Service;
     std::uint16_t Operand; // the memory a ...At service reads, 0 for the others
-    const char* Changes;   // registers and flags it changes, as the manual says, or "not known"
+    std::uint8_t Changes;  // the registers and flags it changes (_ChangesA...), as the manual says
+    LeftRegisters Leaves;  // what it leaves in them; a result (ReadKey's A) wins over Leaves
     const char* Source;
 };
 

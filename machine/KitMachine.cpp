@@ -442,6 +442,7 @@ StopReason RunKitSimulation(CpuState& cpu, const SimulationSetup& setup, RunProg
         PendingStores stores;
         machine.InstructionAt = cpu.PC;
         if (!cpu.Halted) {
+            WatchKitRegisters(kit, cpu);
             OfferKeyToPoll(machine, cpu);
             PrepareLoads(machine, cpu);
             if (machine.Fault != KitFaultKind::None)
@@ -520,4 +521,15 @@ std::string DescribeRomStores(const KitMachine& machine, const SourceMap* map)
     return "the instruction at " + NameAddress(map, machine.FirstRomStoreFrom) + " stored into the monitor's ROM at " +
            Hex4(machine.FirstRomStore) + "; the kit ignores such stores (" + std::to_string(machine.RomStores) +
            (machine.RomStores == 1 ? " store)" : " stores)");
+}
+
+std::string DescribeChangedRegisterRead(const KitMachine& machine, const SourceMap* map)
+{
+    const ChangedRegisterWatch& watch = machine.TheKit.Watch;
+    if (!watch.Found)
+        return "";
+    const std::string name = NameChangedRegister(watch.ReadRegister);
+    return "the instruction at " + NameAddress(map, watch.ReadAt) + " reads " + name + ", which the monitor's " +
+           watch.ReadAfter + " changed before it; on the kit " + name +
+           " holds what the routine left there (save it around the call)";
 }

@@ -72,5 +72,9 @@ std::string DescribeKitEnd(const KitMachine& machine, StopReason stop, const Sou
 // The ROM stores' warning, or "" when there were none.
 std::string DescribeRomStores(const KitMachine& machine, const SourceMap* map = nullptr);
 
+// The warning of the first read of a register that a monitor routine had
+// changed and the program had not written since, or "" when there was none.
+std::string DescribeChangedRegisterRead(const KitMachine& machine, const SourceMap* map = nullptr);
+
 // A line that shows one change: "display: 2050 3A   (step 12)".
 std::string FormatKitLine(const std::string& what, std::uint64_t step, std::uint64_t states);

@@ -229,6 +229,9 @@ void ReportKitEnd(StopReason stop, const SourceMap* map)
     const std::string rom = DescribeRomStores(TheKit, map);
     if (!rom.empty())
         ReportWarning("Run8085", rom);
+    const std::string changed = DescribeChangedRegisterRead(TheKit, map);
+    if (!changed.empty())
+        ReportWarning("Run8085", changed);
     const std::string end = DescribeKitEnd(TheKit, stop, map);
     if (stop == StopReason::KitFault)
         ReportError("Run8085", end);

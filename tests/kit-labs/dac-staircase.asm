@@ -21,4 +21,4 @@ HOLD:   DCR B
         JNZ HOLD
         ADI 40H
         JNC STEP
-        RST 5
+        RST 1

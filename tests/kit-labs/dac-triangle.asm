@@ -25,4 +25,4 @@ UP:     OUT 00H
 DOWN:   OUT 00H
         SUI 20H
         JNZ DOWN
-        RST 5
+        RST 1

@@ -26,5 +26,5 @@ WAITTX: IN 21H
 DONE:   IN 21H
         ANI 04H         ; TxEMPTY
         JZ DONE
-        RST 5
+        RST 1
 TEXT:   DB 'HELLO', 0DH, 0AH, 0

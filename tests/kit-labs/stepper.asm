@@ -28,4 +28,4 @@ KEEP:   DCR C
         JNZ TURN
         MVI A, 08H      ; one step back: D again
         OUT 00H
-        RST 5
+        RST 1

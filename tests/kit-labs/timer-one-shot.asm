@@ -20,4 +20,4 @@
         MVI B, 10
 WAIT:   DCR B
         JNZ WAIT
-        RST 5
+        RST 1

@@ -30,4 +30,4 @@
         MVI B, 30
 WAIT:   DCR B
         JNZ WAIT
-        RST 5
+        RST 1

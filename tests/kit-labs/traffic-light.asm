@@ -34,7 +34,7 @@ CYCLE:  MOV A, M
         CALL DELAY
         DCR C
         JNZ CYCLE
-        RST 5
+        RST 1
 DELAY:  MVI B, 10H
 WAIT:   DCR B
         JNZ WAIT

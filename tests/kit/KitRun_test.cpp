@@ -109,7 +109,7 @@ TEST(KitRun, StaircaseThroughThe8255ToTheDac)
                         0xD3, 0x00,       // STEP: OUT 00H
                         0xC6, 0x40,       // ADI 40H
                         0xD2, 0x06, 0x20, // JNC STEP
-                        0xEF,             // RST 5
+                        0xCF,             // RST 1
                     });
     ASSERT_TRUE(AttachBoard(run->TheKit, BoardKind::Dac, "8255", 0));
     Go(*run, 100);
@@ -155,7 +155,7 @@ TEST(KitRun, VectorInterruptKey)
                         0xFB,             // EI
                         0xC3, 0x07, 0x20, // WAIT: JMP WAIT
                     });
-    run->Cpu->Memory[0x003C] = 0xEF; // RST 5 at the RST 7.5 vector
+    run->Cpu->Memory[0x003C] = 0xCF; // RST 1 at the RST 7.5 vector
     Go(*run, 50);
     EXPECT_EQ(run->Last, MonitorEvent::NotEntry);
     EXPECT_TRUE(PressKitKey(run->TheKit, "VI"));
